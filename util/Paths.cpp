@@ -1,0 +1,6 @@
+#include "util/Paths.h"
+
+String IncludeTrailingBackslash(const String& Path) {
+  if (Path.empty() || Path.back() == '/') return Path;
+  return Path + '/';
+}
