@@ -5,10 +5,13 @@ function(trivane_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The test environment goes through env(1): ctest's ENVIRONMENT property cannot carry a
+  # list through test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;TRIVANE_BACKEND=headless;TRIVANE_BIN=${CMAKE_BINARY_DIR}/bin;TRIVANE_SOURCE=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TRIVANE_BACKEND=headless;TRIVANE_BIN=${CMAKE_BINARY_DIR}/bin;TRIVANE_SOURCE=${CMAKE_SOURCE_DIR}")
+    DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # trivane_bench(NAME SOURCES... LIBS ...): a Google Benchmark executable in bench/.
