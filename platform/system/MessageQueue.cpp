@@ -50,7 +50,20 @@ THandleTable<THookEntry>& HookTable() {
   return T;
 }
 
-thread_local std::shared_ptr<TThreadQueue> Mine;
+// The thread's queue. Calls made while the thread ends, after its thread-local objects are gone
+// (an application object freed at unload, say), get a queue that outlives every thread.
+struct TQueueHolder {
+  std::shared_ptr<TThreadQueue> Queue;
+  ~TQueueHolder();
+};
+thread_local bool QueueGone = false;  // trivially destructible, so readable to the very end
+thread_local TQueueHolder Mine;
+TQueueHolder::~TQueueHolder() { QueueGone = true; }
+
+std::shared_ptr<TThreadQueue> OrphanQueue() {
+  static auto* Orphan = new std::shared_ptr<TThreadQueue>(std::make_shared<TThreadQueue>());
+  return *Orphan;
+}
 thread_local int CrossSendDepth = 0;
 
 DWORD KindOf(UINT Message) {
@@ -217,12 +230,13 @@ void TThreadQueue::Post(const TQueued& E) {
 TThreadQueue& ThisQueue() { return *ThisQueueRef(); }
 
 std::shared_ptr<TThreadQueue> ThisQueueRef() {
-  if (!Mine) {
-    Mine = std::make_shared<TThreadQueue>();
+  if (QueueGone) return OrphanQueue();
+  if (!Mine.Queue) {
+    Mine.Queue = std::make_shared<TThreadQueue>();
     std::lock_guard L(Threads().Lock);
-    Threads().Queues[Mine->ThreadId] = Mine;
+    Threads().Queues[Mine.Queue->ThreadId] = Mine.Queue;
   }
-  return Mine;
+  return Mine.Queue;
 }
 
 std::shared_ptr<TThreadQueue> QueueOfThread(DWORD ThreadId) {
@@ -467,8 +481,8 @@ LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 LRESULT RunHooks(int Kind, int Code, WPARAM WParam, LPARAM LParam) {
-  if (!Mine) return 0;
-  for (const THook& H : std::vector<THook>(Mine->Hooks))
+  if (QueueGone || !Mine.Queue) return 0;
+  for (const THook& H : std::vector<THook>(Mine.Queue->Hooks))
     if (H.Kind == Kind) return H.Proc(Code, WParam, LParam);
   return 0;
 }

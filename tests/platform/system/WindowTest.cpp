@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/platform/system/TestWindows.h"
@@ -316,6 +317,24 @@ TEST_F(WindowTest, MessageHooksAndIdleProc) {
   ASSERT_TRUE(GetMessage(&M, nullptr, 0, 0));
   EXPECT_EQ(M.message, WM_USER + 10);
   SetThreadIdleProc(nullptr, nullptr);
+}
+
+// A library's objects freed while the process ends may still talk to the thread's queue after
+// the thread's own objects are gone; that must neither crash nor touch freed memory.
+TEST(MessageQueueExit, QueueCallsWhileTheProcessEndsAreSafe) {
+  struct TFreedAtExit {
+    ~TFreedAtExit() {
+      SetThreadIdleProc(nullptr, nullptr);
+      PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0);
+    }
+  };
+  EXPECT_EXIT(
+      {
+        static TFreedAtExit Late;
+        SetThreadIdleProc([](void*) -> BOOL { return FALSE; }, nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WindowTest, MessageOnlyWindowsReceiveButAreNeverHit) {
