@@ -63,16 +63,7 @@ void BM_KnobThroughRenderer(benchmark::State& State) {
       };
       Table[I] = {Mix(0), Mix(8), Mix(16), Mix(24)};
     }
-    R->RadialGradient(CX, CY, Radius, rgfTransformed);
-    R->NoLine();
-    R->ResetPath();
-    R->AddEllipse(CX, CY, Radius, Radius, 1);
-    R->DrawPath(rdmGradient);
-    R->SetLineColor(Accent);
-    R->SetLineWidth(3);
-    R->Arc(CX, CY, ArcRadius, ArcRadius, Start, Sweep);
-    R->SetLineWidth(1.5);
-    for (const TTick& T : Marks) R->Line(T.X1, T.Y1, T.X2, T.Y2);
+    DrawWithGradient(R, Marks);
     benchmark::DoNotOptimize(Pixels.data());
   }
   R->Release();

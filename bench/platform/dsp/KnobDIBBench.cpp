@@ -15,16 +15,7 @@ void BM_KnobThroughDIB(benchmark::State& State) {
   const std::vector<TTick> Marks = Ticks();
   for (auto _ : State) {
     D.SetGradient2(Light, Dark, 0, 0, rgkFill);
-    R->RadialGradient(CX, CY, Radius, rgfTransformed);
-    R->NoLine();
-    R->ResetPath();
-    R->AddEllipse(CX, CY, Radius, Radius, 1);
-    R->DrawPath(rdmGradient);
-    R->SetLineColor(Accent);
-    R->SetLineWidth(3);
-    R->Arc(CX, CY, ArcRadius, ArcRadius, Start, Sweep);
-    R->SetLineWidth(1.5);
-    for (const TTick& T : Marks) R->Line(T.X1, T.Y1, T.X2, T.Y2);
+    DrawWithGradient(R, Marks);
     benchmark::DoNotOptimize(D.Memory());
   }
 }

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "graphics/Renderer.h"
+
 namespace KnobShape {
 
 constexpr int Side = 70;
@@ -26,6 +28,20 @@ inline std::vector<TTick> Ticks() {
                    CY + 26 * std::sin(A)});
   }
   return Out;
+}
+
+// Everything after the gradient table is filled: the disc, the arc and the ticks.
+inline void DrawWithGradient(TRenderer* R, const std::vector<TTick>& Marks) {
+  R->RadialGradient(CX, CY, Radius, rgfTransformed);
+  R->NoLine();
+  R->ResetPath();
+  R->AddEllipse(CX, CY, Radius, Radius, 1);
+  R->DrawPath(rdmGradient);
+  R->SetLineColor(Accent);
+  R->SetLineWidth(3);
+  R->Arc(CX, CY, ArcRadius, ArcRadius, Start, Sweep);
+  R->SetLineWidth(1.5);
+  for (const TTick& T : Marks) R->Line(T.X1, T.Y1, T.X2, T.Y2);
 }
 
 }  // namespace KnobShape
