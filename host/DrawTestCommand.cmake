@@ -1,0 +1,2 @@
+# trivane draw-test draws with the bitmap primitives.
+target_link_libraries(trivane PRIVATE trivane_graphics)
