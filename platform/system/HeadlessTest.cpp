@@ -68,10 +68,7 @@ void HeadlessResetInput() {
 
 void HeadlessTouch(const THeadlessContact* Contacts, int Count) {
   if (!Headless() || !Contacts || Count <= 0) return;
-  std::vector<TTouchContact> C;
-  for (int I = 0; I < Count; ++I)
-    C.push_back(TTouchContact{Contacts[I].Id, Contacts[I].X, Contacts[I].Y, Contacts[I].Flags, Contacts[I].Width, Contacts[I].Height});
-  InputTouch(C.data(), Count);
+  InputTouch(Contacts, Count);
 }
 
 void HeadlessGesture(int X, int Y, DWORD Id, DWORD Flags, ULONGLONG Argument) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/HeadlessTest.h"
 #include "platform/system/MessageQueue.h"
 #include "platform/system/Window.h"
 
@@ -18,15 +19,8 @@ void InputWheel(int Delta, bool Horizontal);
 void InputKey(int VirtualKey, bool Down, bool Extended, uint32_t Char);
 void InputReset();
 
-// One frame of touch contacts (screen pixels, fractions kept; sizes negative when unknown).
-struct TTouchContact {
-  DWORD Id = 0;
-  double X = 0;
-  double Y = 0;
-  DWORD Flags = 0;
-  double Width = -1;
-  double Height = -1;
-};
+// One frame of touch contacts: the contact the test interface injects is the one routed.
+using TTouchContact = THeadlessContact;
 void InputTouch(const TTouchContact* Contacts, int Count);
 void InputGesture(POINT Screen, DWORD Id, DWORD Flags, ULONGLONG Argument);
 bool InputDropFiles(POINT Screen, const std::vector<std::string>& Files);
