@@ -72,6 +72,14 @@ static void FillHeader(TDIBSharedImage& I) {
   H.biClrUsed = I.FBitCount <= 8 ? uint32_t(I.FColorCount) : 0;
 }
 
+std::unique_ptr<TDIBSharedImage> TDIBSharedImage::Make(int32_t Width, int32_t Height, int32_t BitCount,
+                                                       bool MemoryOnly, const TDIBMasks& Masks,
+                                                       const uint32_t* ColorTable) {
+  auto Image = std::make_unique<TDIBSharedImage>();
+  Image->Allocate(Width, Height, BitCount, MemoryOnly, Masks, ColorTable);
+  return Image;
+}
+
 void TDIBSharedImage::Allocate(int32_t Width, int32_t Height, int32_t BitCount, bool MemoryOnly,
                                const TDIBMasks& Masks, const uint32_t* ColorTable) {
   FreeMemory();
@@ -157,14 +165,8 @@ TDIB::TDIB() {
 }
 
 TDIB::TDIB(int32_t Width, int32_t Height, int32_t BitCount, bool MemoryOnly) : TDIB() {
-  auto* Image = new TDIBSharedImage();
-  try {
-    Image->Allocate(std::max(1, Width), std::max(1, Height), BitCount, MemoryOnly, TDIBMasks(), nullptr);
-  } catch (...) {
-    delete Image;
-    throw;
-  }
-  SetImage(Image);
+  SetImage(TDIBSharedImage::Make(std::max(1, Width), std::max(1, Height), BitCount, MemoryOnly, TDIBMasks(),
+                                 nullptr).release());
 }
 
 TDIB::TDIB(TDIB* Source, bool CopyPixels)
@@ -233,15 +235,9 @@ void TDIB::SetFormat(int32_t Width, int32_t Height, int32_t BitCount) {
   if (Width == FWidth && Height == FHeight && BitCount == FBitCount && !FImage->FCompressed &&
       FImage->FMemory && !Empty())
     return;
-  auto* Image = new TDIBSharedImage();
-  try {
-    Image->Allocate(Width, Height, BitCount, FImage->FMemoryOnly, FMasks, FImage->FColorTable);
-  } catch (...) {
-    delete Image;
-    throw;
-  }
+  auto Image = TDIBSharedImage::Make(Width, Height, BitCount, FImage->FMemoryOnly, FMasks, FImage->FColorTable);
   FOutsideMemory = false;
-  SetImage(Image);
+  SetImage(Image.release());
   Changed(this);
 }
 
@@ -274,21 +270,15 @@ void TDIB::SetColorTable(const uint32_t* Table, int32_t Count) {
 void TDIB::MakeUnique(bool MemoryOnlyChoice) {
   if (Empty()) return;
   if (!FImage->Shared() && !FImage->FCompressed && FImage->FMemoryOnly == MemoryOnlyChoice) return;
-  auto* Image = new TDIBSharedImage();
-  try {
-    Image->Allocate(FWidth, FHeight, FBitCount, MemoryOnlyChoice, FMasks, FImage->FColorTable);
-    if (FImage->FCompressed)
-      DecompressRLE(*FImage, *Image);
-    else
-      CopyImagePixels(*FImage, *Image);
-  } catch (...) {
-    delete Image;
-    throw;
-  }
+  auto Image = TDIBSharedImage::Make(FWidth, FHeight, FBitCount, MemoryOnlyChoice, FMasks, FImage->FColorTable);
+  if (FImage->FCompressed)
+    DecompressRLE(*FImage, *Image);
+  else
+    CopyImagePixels(*FImage, *Image);
   int32_t OX = FOriginX, OY = FOriginY;
   TRect Clip = FClipRect;
   FOutsideMemory = false;
-  SetImage(Image);
+  SetImage(Image.release());
   MoveOrigin(OX, OY);
   FClipRect = Clip;
 }

@@ -75,6 +75,10 @@ public:
   // EOutOfResources ("DIB cannot be made") when the section fails.
   void Allocate(int32_t Width, int32_t Height, int32_t BitCount, bool MemoryOnly,
                 const TDIBMasks& Masks, const uint32_t* ColorTable);
+  // A new image allocated as Allocate does; nothing is left behind when that raises.
+  static std::unique_ptr<TDIBSharedImage> Make(int32_t Width, int32_t Height, int32_t BitCount,
+                                               bool MemoryOnly, const TDIBMasks& Masks,
+                                               const uint32_t* ColorTable);
   // Adopts a compressed (run-length) block; always memory only.
   void AdoptCompressed(int32_t Width, int32_t Height, int32_t BitCount, uint32_t Compression,
                        std::unique_ptr<uint8_t[]> Data, int64_t Size, const uint32_t* ColorTable,

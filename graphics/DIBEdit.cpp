@@ -184,21 +184,16 @@ void TDIB::AssignFromBitmap(TBitmap* Source) {
     Source->ChannelMasks(R, G, B);
     Masks = TDIBMasks::FromMasks(R, G, B);
   }
-  auto* Image = new TDIBSharedImage();
   std::vector<uint32_t> Table = Source->ColorTable();
   Table.resize(256);
-  try {
-    Image->Allocate(Source->Width(), Source->Height(), Bits, FImage->FMemoryOnly, Masks, Table.data());
-    // The platform bitmap has the same layout: its rows are copied in as they are.
-    const size_t RowBytes = size_t(std::min<int64_t>(Image->FStride, Source->RowBytes()));
-    for (int32_t Y = 0; Y < Image->FHeight; ++Y)
-      std::memcpy(Image->FMemory + Y * Image->FStride, Source->ScanLine(Y), RowBytes);
-  } catch (...) {
-    delete Image;
-    throw;
-  }
+  auto Image = TDIBSharedImage::Make(Source->Width(), Source->Height(), Bits, FImage->FMemoryOnly, Masks,
+                                     Table.data());
+  // The platform bitmap has the same layout: its rows are copied in as they are.
+  const size_t RowBytes = size_t(std::min<int64_t>(Image->FStride, Source->RowBytes()));
+  for (int32_t Y = 0; Y < Image->FHeight; ++Y)
+    std::memcpy(Image->FMemory + Y * Image->FStride, Source->ScanLine(Y), RowBytes);
   FOutsideMemory = false;
-  SetImage(Image);
+  SetImage(Image.release());
   Changed(this);
 }
 

@@ -29,12 +29,6 @@ void ReadExact(TStream* Stream, void* Buffer, int64_t Count) {
 
 int64_t Remaining(TStream* Stream) { return std::max<int64_t>(0, Stream->Size() - Stream->Position()); }
 
-struct TImageOwner {
-  TDIBSharedImage* Image = nullptr;
-  ~TImageOwner() { delete Image; }
-  TDIBSharedImage* Take() { auto* I = Image; Image = nullptr; return I; }
-};
-
 }  // namespace
 
 // --- copies between images and run-length expansion
@@ -144,32 +138,31 @@ void TDIB::ReadDataInto(TStream* Stream, TDIBSharedImage*& Result, int64_t Pixel
   // A file's pixels may sit beyond the colour table: its offset is honoured when it points
   // further on, inside the stream.
   if (PixelStart > Stream->Position() && PixelStart <= Stream->Size()) Stream->SetPosition(PixelStart);
-  TImageOwner Owner;
-  Owner.Image = new TDIBSharedImage();
+  auto Image = std::make_unique<TDIBSharedImage>();
   const int64_t Stride = DIBStride(Width, Bits);
   if (RLE) {
     const int64_t Size = H.biSizeImage;
     if (Size < 2 || Size > Remaining(Stream) || int64_t(Width) * Height > MaxCompressedPixels) Invalid();
     auto Data = std::make_unique<uint8_t[]>(size_t(Size));
     ReadExact(Stream, Data.get(), Size);
-    Owner.Image->AdoptCompressed(Width, Height, Bits, Compression, std::move(Data), Size, Table,
-                                 Bits <= 8 ? 1 << Bits : 0);
-    if (!WalkRLE(*Owner.Image, nullptr, Width, Height)) Invalid();
-    Result = Owner.Take();
+    Image->AdoptCompressed(Width, Height, Bits, Compression, std::move(Data), Size, Table,
+                           Bits <= 8 ? 1 << Bits : 0);
+    if (!WalkRLE(*Image, nullptr, Width, Height)) Invalid();
+    Result = Image.release();
     return;
   }
   if (Stride * Height > MaxImageBytes || Stride * Height > Remaining(Stream)) Invalid();
-  Owner.Image->Allocate(Width, Height, Bits, FImage->FMemoryOnly, Masks, Table);
-  Owner.Image->FColorCount = Bits <= 8 ? 1 << Bits : 0;
-  Owner.Image->FHeader.biClrUsed = uint32_t(Owner.Image->FColorCount);
-  if (Bits == 32 && Compression == BI_BITFIELDS) Owner.Image->FHeader.biCompression = BI_BITFIELDS;
+  Image->Allocate(Width, Height, Bits, FImage->FMemoryOnly, Masks, Table);
+  Image->FColorCount = Bits <= 8 ? 1 << Bits : 0;
+  Image->FHeader.biClrUsed = uint32_t(Image->FColorCount);
+  if (Bits == 32 && Compression == BI_BITFIELDS) Image->FHeader.biCompression = BI_BITFIELDS;
   if (H.biHeight < 0) {
-    ReadExact(Stream, Owner.Image->FMemory, Stride * Height);
+    ReadExact(Stream, Image->FMemory, Stride * Height);
   } else {
     // Stored bottom-up: the first stored row is the last row of the picture.
-    for (int32_t Y = Height - 1; Y >= 0; --Y) ReadExact(Stream, Owner.Image->FMemory + Y * Stride, Stride);
+    for (int32_t Y = Height - 1; Y >= 0; --Y) ReadExact(Stream, Image->FMemory + Y * Stride, Stride);
   }
-  Result = Owner.Take();
+  Result = Image.release();
 }
 
 void TDIB::WriteData(TStream* Stream) {
@@ -261,14 +254,12 @@ void TDIB::SaveToFile(const String& FileName) {
 void TDIB::LoadPNGFromStream(TStream* Stream) {
   TPngPixels Png = ReadPng(Stream);
   if (Png.Width < 1 || Png.Height < 1 || Png.Width > MaxSide || Png.Height > MaxSide) Invalid();
-  TImageOwner Owner;
-  Owner.Image = new TDIBSharedImage();
-  Owner.Image->Allocate(Png.Width, Png.Height, 32, FImage->FMemoryOnly, TDIBMasks(), nullptr);
+  auto Image = TDIBSharedImage::Make(Png.Width, Png.Height, 32, FImage->FMemoryOnly, TDIBMasks(), nullptr);
   for (int32_t Y = 0; Y < Png.Height; ++Y)
-    std::memcpy(Owner.Image->FMemory + Y * Owner.Image->FStride, Png.Pixels.data() + size_t(Y) * Png.Width,
+    std::memcpy(Image->FMemory + Y * Image->FStride, Png.Pixels.data() + size_t(Y) * Png.Width,
                 size_t(Png.Width) * 4);
   FOutsideMemory = false;
-  SetImage(Owner.Take());
+  SetImage(Image.release());
   Changed(this);
 }
 
@@ -300,20 +291,18 @@ void TDIB::LoadTGAFromStream(TStream* Stream) {
   // The identification field and a colour map come before the pixels.
   const int32_t MapBytes = H[1] ? (H[5] | (H[6] << 8)) * ((H[7] + 7) / 8) : 0;
   if (Type == 2 && H[0] + MapBytes + int64_t(Width) * Bpp * Height > Remaining(Stream)) Invalid();
-  TImageOwner Owner;
-  Owner.Image = new TDIBSharedImage();
-  Owner.Image->Allocate(Width, Height, Format, FImage->FMemoryOnly, TDIBMasks(), nullptr);
+  auto Image = TDIBSharedImage::Make(Width, Height, Format, FImage->FMemoryOnly, TDIBMasks(), nullptr);
   if (Type == 2) {
     std::vector<uint8_t> Skip(size_t(H[0] + MapBytes));
     ReadExact(Stream, Skip.data(), int64_t(Skip.size()));
     const bool TopDown = (H[17] & 0x20) != 0;
     for (int32_t Row = 0; Row < Height; ++Row) {
       const int32_t Y = TopDown ? Row : Height - 1 - Row;
-      ReadExact(Stream, Owner.Image->FMemory + Y * Owner.Image->FStride, int64_t(Width) * Bpp);
+      ReadExact(Stream, Image->FMemory + Y * Image->FStride, int64_t(Width) * Bpp);
     }
   }
   FOutsideMemory = false;
-  SetImage(Owner.Take());
+  SetImage(Image.release());
   Changed(this);
 }
 

@@ -34,13 +34,30 @@ void TControlCanvas::CreateHandle() {
   FHandle = FDeviceContext;
 }
 
+namespace {
+
+TCanvas* NewControlCanvas(TControl* Control) {
+  auto* C = new TControlCanvas;
+  C->SetControl(Control);
+  return C;
+}
+
+// Lends the canvas the paint cycle's device context for one Paint call.
+template <class TPaint>
+void PaintThrough(TCanvas* Canvas, HDC DC, TPaint Paint) {
+  Canvas->Lock();
+  HDC Old = Canvas->HandleAllocated() ? Canvas->Handle() : nullptr;
+  Canvas->SetHandle(DC);
+  Paint();
+  Canvas->SetHandle(Old);
+  Canvas->Unlock();
+}
+
+}  // namespace
+
 // --- TGraphicControl -------------------------------------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
-  auto* C = new TControlCanvas;
-  C->SetControl(this);
-  FCanvas = C;
-}
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) { FCanvas = NewControlCanvas(this); }
 
 TGraphicControl::~TGraphicControl() {
   delete FCanvas;
@@ -51,32 +68,16 @@ void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg != WM_PAINT) return TControl::Dispatch(Message);
   HDC DC = reinterpret_cast<HDC>(Message.WParam);
   if (!DC || ComponentStateHas(csDestroying)) return;
-  FCanvas->Lock();
-  HDC Old = FCanvas->HandleAllocated() ? FCanvas->Handle() : nullptr;
-  FCanvas->SetHandle(DC);
-  Paint();
-  FCanvas->SetHandle(Old);
-  FCanvas->Unlock();
+  PaintThrough(FCanvas, DC, [this] { Paint(); });
 }
 
 // --- TCustomControl --------------------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
-  auto* C = new TControlCanvas;
-  C->SetControl(this);
-  FCanvas = C;
-}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { FCanvas = NewControlCanvas(this); }
 
 TCustomControl::~TCustomControl() {
   delete FCanvas;
   FCanvas = nullptr;
 }
 
-void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  HDC Old = FCanvas->HandleAllocated() ? FCanvas->Handle() : nullptr;
-  FCanvas->SetHandle(DC);
-  Paint();
-  FCanvas->SetHandle(Old);
-  FCanvas->Unlock();
-}
+void TCustomControl::PaintWindow(HDC DC) { PaintThrough(FCanvas, DC, [this] { Paint(); }); }
